@@ -1,0 +1,126 @@
+#include "platform/x11/surface.h"
+
+#include <xcb/shape.h>
+
+#include <bit>
+#include <cstddef>
+#include <stdexcept>
+
+namespace velunar::platform::x11 {
+namespace {
+
+constexpr const char* kNoTrueColour = "Cannot draw: the display does not use true colour";
+
+const xcb_visualtype_t& RootVisual(const xcb_screen_t& screen) {
+  for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
+       xcb_depth_next(&depths)) {
+    for (const auto& visual : std::span(xcb_depth_visuals(depths.data), depths.data->visuals_len)) {
+      if (visual.visual_id == screen.root_visual && visual._class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+        return visual;
+      }
+    }
+  }
+  throw std::runtime_error(kNoTrueColour);
+}
+
+const xcb_format_t& FormatOfDepth(const xcb_setup_t* setup, std::uint8_t depth) {
+  for (const auto& format : std::span(xcb_setup_pixmap_formats(setup), setup->pixmap_formats_len)) {
+    if (format.depth == depth && format.bits_per_pixel % 8 == 0) {
+      return format;
+    }
+  }
+  throw std::runtime_error(kNoTrueColour);
+}
+
+// Scales the low byte of `channel` to the bits of `mask`.
+std::uint32_t InMask(Pixel channel, std::uint32_t mask) {
+  const int shift = std::countr_zero(mask);
+  return (channel & 0xFF) * (mask >> shift) / 0xFF << shift;
+}
+
+// Safe only within the window: X has 16 bits for each of these.
+xcb_rectangle_t ToNative(Rect rect) {
+  return {static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top),
+          static_cast<std::uint16_t>(rect.Width()), static_cast<std::uint16_t>(rect.Height())};
+}
+
+}  // namespace
+
+Surface::Surface(const Connection& connection, xcb_window_t window, int width, int height)
+    : x_(connection.Get()),
+      window_(window),
+      bounds_{0, 0, width, height},
+      visual_(RootVisual(connection.Screen())),
+      format_(FormatOfDepth(xcb_get_setup(x_), connection.Screen().root_depth)),
+      pixels_(CreatePixmap(format_.depth)),
+      context_(xcb_generate_id(x_)) {
+  xcb_create_gc(x_, context_, pixels_, 0, nullptr);
+}
+
+xcb_pixmap_t Surface::CreatePixmap(std::uint8_t depth) const {
+  const xcb_pixmap_t pixmap = xcb_generate_id(x_);
+  const xcb_rectangle_t size = ToNative(bounds_);
+  xcb_create_pixmap(x_, depth, pixmap, window_, size.width, size.height);
+  return pixmap;
+}
+
+void Surface::Draw(Rect area, std::span<const Pixel> pixels) const {
+  // A request to a row stays below the longest request of any server.
+  const xcb_rectangle_t to = ToNative(area);
+  for (int y = area.top; y < area.bottom; ++y, pixels = pixels.subspan(to.width)) {
+    const std::vector<std::uint8_t> row = Encode(pixels.first(to.width));
+    xcb_put_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixels_, context_, to.width, 1, to.x,
+                  static_cast<std::int16_t>(y), 0, format_.depth,
+                  static_cast<std::uint32_t>(row.size()), row.data());
+  }
+  // Set anew each time, because a server is free to copy a background when it is set.
+  xcb_change_window_attributes(x_, window_, XCB_CW_BACK_PIXMAP, &pixels_);
+  xcb_clear_area(x_, 0, window_, to.x, to.y, to.width, to.height);
+}
+
+std::vector<std::uint8_t> Surface::Encode(std::span<const Pixel> row) const {
+  const std::size_t size = format_.bits_per_pixel / 8U;
+  const std::size_t pad = format_.scanline_pad / 8U;
+  const bool low_byte_first = xcb_get_setup(x_)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  const xcb_visualtype_t visual = visual_;
+
+  std::vector<std::uint8_t> bytes((row.size() * size + pad - 1) / pad * pad);
+  auto next = bytes.begin();
+  for (const Pixel pixel : row) {
+    const std::uint32_t value = InMask(pixel >> 16, visual.red_mask) |
+                                InMask(pixel >> 8, visual.green_mask) |
+                                InMask(pixel, visual.blue_mask);
+    for (std::size_t i = 0; i < size; ++i) {
+      *next++ = static_cast<std::uint8_t>(value >> 8 * (low_byte_first ? i : size - 1 - i));
+    }
+  }
+  return bytes;
+}
+
+void Surface::SetShape(std::span<const Rect> rectangles) const {
+  // Painting the rectangles into a mask costs the same for each, however ragged their union is.
+  // Sent as a list, they would take quadratic time to merge and might not fit into a request.
+  const xcb_pixmap_t mask = CreatePixmap(1);
+  const xcb_gcontext_t brush = xcb_generate_id(x_);
+  xcb_create_gc(x_, brush, mask, 0, nullptr);
+  const auto paint = [&](std::span<const Rect> areas, std::uint32_t bit) {
+    xcb_change_gc(x_, brush, XCB_GC_FOREGROUND, &bit);
+    for (const Rect area : areas) {
+      if (const Rect inside = area.ClippedTo(bounds_); !inside.Empty()) {
+        const xcb_rectangle_t native = ToNative(inside);
+        xcb_poly_fill_rectangle(x_, mask, brush, 1, &native);
+      }
+    }
+  };
+  paint({&bounds_, 1}, 0);
+  paint(rectangles, 1);
+  ApplyMask(mask);
+  xcb_free_gc(x_, brush);
+  xcb_free_pixmap(x_, mask);
+}
+
+void Surface::ApplyMask(xcb_pixmap_t mask) const {
+  xcb_shape_mask(x_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0, mask);
+}
+
+}  // namespace velunar::platform::x11
