@@ -60,14 +60,15 @@ def at_rest(desktop, program):
     print(f"Resident KiB at the start, after {seconds} s and after each refusal:", *resident)
 
 
-def shaping(desktop, program, count):
-    corners = ((random.randrange(461), random.randrange(454)) for _ in range(count))
-    program.region_file.write_bytes(packed((x, x + 2, y, y + 2) for x, y in corners))
+def shaping(desktop, program, count, spread):
+    corners = ((random.randrange(spread), random.randrange(spread)) for _ in range(count))
+    program.region_file.write_bytes(packed((x, x + 1, y, y + 1) for x, y in corners))
     start = time.perf_counter()
     program.start()
     window = desktop.window()
     wait_for("the shape, after which the window is activated", lambda: desktop.is_active(window))
-    print(f"{count:>9,} records shaped in {time.perf_counter() - start:.2f} s")
+    elapsed = time.perf_counter() - start
+    print(f"{count:,} dots scattered over {spread} x {spread} pixels: shaped in {elapsed:.2f} s")
 
 
 def measure(what, *arguments):
@@ -79,5 +80,8 @@ def measure(what, *arguments):
 if __name__ == "__main__":
     measure(start_up)
     measure(at_rest)
-    for records in 250_000, 1_000_000, 4_000_000:
-        measure(shaping, records)
+    for records in 1_000_000, 2_000_000, 4_000_000:
+        measure(shaping, records, 461)
+    measure(shaping, 1_000_000, 32767)
+    # Covers half of the window's pixels, the worst case for the server's own repainting.
+    measure(shaping, 1_000_000, 1200)

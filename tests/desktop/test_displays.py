@@ -46,8 +46,8 @@ def test_a_modest_server_is_enough(tmp_path):
             wait_for("the heart in 16-bit colour", close_enough)
 
 
-def test_the_most_ragged_outline(tmp_path):
-    records = [(x, x + 1, y, y + 1) for y in range(454) for x in range(y % 2, 461, 2)]
+def test_an_outline_of_more_rectangles_than_fit_into_a_request(tmp_path):
+    records = [(x, x + 1, y, y + 1) for y in range(150) for x in range(y % 2, 461, 2)]
     with Desktop() as desktop, LinuxProgram(desktop, tmp_path) as program:
         program.region_file.write_bytes(packed(records))
         program.start()

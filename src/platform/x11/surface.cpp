@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 
 namespace velunar::platform::x11 {
@@ -54,7 +55,9 @@ Surface::Surface(const Connection& connection, xcb_window_t window, int width, i
       format_(FormatOfDepth(xcb_get_setup(x_), connection.Screen().root_depth)),
       pixels_(CreatePixmap(format_.depth)),
       context_(xcb_generate_id(x_)) {
-  xcb_create_gc(x_, context_, pixels_, 0, nullptr);
+  // Or the server would answer every copy with an event, and wake the program for nothing.
+  const std::uint32_t off = 0;
+  xcb_create_gc(x_, context_, pixels_, XCB_GC_GRAPHICS_EXPOSURES, &off);
 }
 
 xcb_pixmap_t Surface::CreatePixmap(std::uint8_t depth) const {
@@ -65,7 +68,7 @@ xcb_pixmap_t Surface::CreatePixmap(std::uint8_t depth) const {
 }
 
 void Surface::Draw(Rect area, std::span<const Pixel> pixels) const {
-  // A request to a row stays below the longest request of any server.
+  // One request for each row stays below the longest request of any server.
   const xcb_rectangle_t to = ToNative(area);
   for (int y = area.top; y < area.bottom; ++y, pixels = pixels.subspan(to.width)) {
     const std::vector<std::uint8_t> row = Encode(pixels.first(to.width));
@@ -75,21 +78,28 @@ void Surface::Draw(Rect area, std::span<const Pixel> pixels) const {
   }
   // Set anew each time, because a server is free to copy a background when it is set.
   xcb_change_window_attributes(x_, window_, XCB_CW_BACK_PIXMAP, &pixels_);
-  xcb_clear_area(x_, 0, window_, to.x, to.y, to.width, to.height);
+  // Clearing the area would do too, but is far slower through a ragged shape.
+  xcb_copy_area(x_, pixels_, window_, context_, to.x, to.y, to.x, to.y, to.width, to.height);
 }
 
 std::vector<std::uint8_t> Surface::Encode(std::span<const Pixel> row) const {
   const std::size_t size = format_.bits_per_pixel / 8U;
   const std::size_t pad = format_.scanline_pad / 8U;
   const bool low_byte_first = xcb_get_setup(x_)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-  const xcb_visualtype_t visual = visual_;
-
   std::vector<std::uint8_t> bytes((row.size() * size + pad - 1) / pad * pad);
+
+  // Nearly every display lays out its pixels as we do. Converting them would slow the start.
+  if (size == sizeof(Pixel) && low_byte_first == (std::endian::native == std::endian::little) &&
+      visual_.red_mask == 0xFF0000 && visual_.green_mask == 0xFF00 && visual_.blue_mask == 0xFF) {
+    std::memcpy(bytes.data(), row.data(), row.size_bytes());
+    return bytes;
+  }
+
   auto next = bytes.begin();
   for (const Pixel pixel : row) {
-    const std::uint32_t value = InMask(pixel >> 16, visual.red_mask) |
-                                InMask(pixel >> 8, visual.green_mask) |
-                                InMask(pixel, visual.blue_mask);
+    const std::uint32_t value = InMask(pixel >> 16, visual_.red_mask) |
+                                InMask(pixel >> 8, visual_.green_mask) |
+                                InMask(pixel, visual_.blue_mask);
     for (std::size_t i = 0; i < size; ++i) {
       *next++ = static_cast<std::uint8_t>(value >> 8 * (low_byte_first ? i : size - 1 - i));
     }
