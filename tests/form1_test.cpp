@@ -230,7 +230,7 @@ TEST_F(Form1Test, NoClickReachesTheHiddenWindow) {
 TEST_F(Form1Test, AcceptanceShowsThePlainHeartForGoodThenStepsDownAndRight) {
   Wait(50ms);
   Click(kOnAccept);
-  EXPECT_EQ(system.drawn.size(), 1U) << "all in one go";
+  EXPECT_TRUE(Shows(PlainHeart, {0, 0}));
   Wait(199ms);
   Click(kOnAccept);
   Click(kOnRefuse);

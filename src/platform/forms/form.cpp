@@ -17,6 +17,10 @@ using platform::Pixel;
 // Shows wherever neither a picture nor the window's region hides it.
 constexpr Pixel kBackground = 0xFFFFFF;
 
+// Painting in bands reuses a little memory. Obtaining enough for the whole window at once takes
+// longer than all the rest of the painting.
+constexpr int kPixelsPerBand = 16 * 1024;
+
 // Stands in for "forever" while no timer runs.
 constexpr Duration kLongestWait = std::chrono::hours(1);
 
@@ -145,7 +149,11 @@ void Form::Invalidate(Rect area) {
 
 void Form::Paint() {
   for (const Rect area : stale_areas_) {
-    Window().Draw(area, Compose(area));
+    const int rows = std::max(1, kPixelsPerBand / area.Width());
+    for (int top = area.top; top < area.bottom; top += rows) {
+      const Rect band = Rect::At({area.left, top}, area.Width(), rows).ClippedTo(area);
+      Window().Draw(band, Compose(band));
+    }
   }
   stale_areas_.clear();
 }
