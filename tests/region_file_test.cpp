@@ -1,7 +1,9 @@
 // Start-up with all kinds of region file, judged by the calls that reach the window system.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -72,6 +74,21 @@ TEST(RegionFile, BecomesOneRegion) {
     ExpectStartUp(system, calls);
     EXPECT_EQ(fs::file_size(system.RegionFile()), fields.size() * 2);
   }
+}
+
+// Permissions would prove nothing when the tests run as root, so the kernel is asked instead.
+TEST(RegionFile, IsOpenedForReadingOnlyAndClosedAgain) {
+  FakeWindowSystem system;
+  WriteFields(system.RegionFile(), {1, 2, 3, 4});
+  const int watch = inotify_init1(IN_NONBLOCK);
+  inotify_add_watch(watch, system.RegionFile().c_str(), IN_CLOSE);
+  Form1 form(system);
+  form.Load();
+
+  inotify_event event{};
+  EXPECT_GT(read(watch, &event, sizeof event), 0);
+  EXPECT_EQ(event.mask, unsigned{IN_CLOSE_NOWRITE});
+  close(watch);
 }
 
 TEST(RegionFile, IsCreatedEmptyInAFolderOfAnyName) {

@@ -13,6 +13,7 @@ namespace velunar::forms {
 
 class Form {
  public:
+  // There is one kind of form: borderless and centred.
   enum class Border { None = 0 };
   enum class Placement { CentredOnScreen = 2 };
 

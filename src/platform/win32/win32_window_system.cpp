@@ -6,8 +6,8 @@
 #include <windowsx.h>
 
 #include <deque>
+#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 
 namespace velunar::platform {
@@ -31,8 +31,8 @@ HRGN Native(RegionHandle region) { return reinterpret_cast<HRGN>(region); }
 template <class Result>
 Result Require(Result result, const char* action) {
   if (!result) {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                            std::string("Cannot ") + action);
+    const DWORD error = GetLastError();
+    throw std::runtime_error(std::string("Cannot ") + action + ": error " + std::to_string(error));
   }
   return result;
 }

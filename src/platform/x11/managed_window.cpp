@@ -158,6 +158,8 @@ std::optional<Event> ManagedWindow::Translate(const xcb_generic_event_t& event) 
     case XCB_DESTROY_NOTIFY:
       return Event{Event::Kind::CloseRequest};
     case XCB_MAP_NOTIFY:
+      destination_.reset();  // The window manager has placed it, as asked or otherwise.
+      break;
     case XCB_CONFIGURE_NOTIFY:
       if (shown_ && destination_ && destination_ == PositionOnServer()) {
         destination_.reset();

@@ -48,7 +48,8 @@ class ManagedWindow {
   int width_;
   int height_;
   // A move takes a detour through the window manager, so the server's answer is out of date for
-  // a while. This is where the window belongs, until it has been seen there.
+  // a while. This is where the window belongs, until it has been seen there. It also carries the
+  // drift to its end under metacity and icewm, which hold windows back at the screen's edge.
   std::optional<Point> destination_;
   bool shown_ = false;
   bool above_ = false;
