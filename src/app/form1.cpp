@@ -41,7 +41,7 @@ constexpr forms::Twips kLastTop = 4000;
 std::uint8_t OneToTen(float draw) {
   // In single precision, ten times a draw just short of 0.7 would round up to 7.
   const double tenfold = Checked(static_cast<double>(draw) * 10);
-  return Narrow<std::uint8_t>(Checked(std::floor(tenfold) + 1));
+  return Narrow<std::uint8_t>(std::floor(tenfold) + 1);
 }
 
 // clang-format off

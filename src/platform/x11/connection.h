@@ -3,6 +3,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -19,6 +20,12 @@ struct Free {
 template <class Reply>
 std::unique_ptr<Reply, Free> Own(Reply* reply) {
   return std::unique_ptr<Reply, Free>(reply);
+}
+
+// X has only 16 bits for each of these, so clip anything that may be larger first.
+inline xcb_rectangle_t ToNative(Rect rect) {
+  return {static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top),
+          static_cast<std::uint16_t>(rect.Width()), static_cast<std::uint16_t>(rect.Height())};
 }
 
 // Windows, pixmaps and graphics contexts belong to the connection and end with it.

@@ -46,11 +46,10 @@ ManagedWindow::ManagedWindow(const Connection& connection, const std::string& ca
       destination_(bounds.Origin()) {
   const std::uint32_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE;
-  xcb_create_window(x_, XCB_COPY_FROM_PARENT, id_, connection.Screen().root,
-                    static_cast<std::int16_t>(bounds.left), static_cast<std::int16_t>(bounds.top),
-                    static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(height_), 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                    &events);
+  const xcb_rectangle_t at = ToNative(bounds);
+  xcb_create_window(x_, XCB_COPY_FROM_PARENT, id_, connection.Screen().root, at.x, at.y, at.width,
+                    at.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                    XCB_CW_EVENT_MASK, &events);
 
   const std::string name_and_class = caption + '\0' + caption + '\0';
   xcb_icccm_set_wm_class(x_, id_, static_cast<std::uint32_t>(name_and_class.size()),

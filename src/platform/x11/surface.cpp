@@ -39,12 +39,6 @@ std::uint32_t InMask(Pixel channel, std::uint32_t mask) {
   return (channel & 0xFF) * (mask >> shift) / 0xFF << shift;
 }
 
-// Safe only within the window: X has 16 bits for each of these.
-xcb_rectangle_t ToNative(Rect rect) {
-  return {static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top),
-          static_cast<std::uint16_t>(rect.Width()), static_cast<std::uint16_t>(rect.Height())};
-}
-
 }  // namespace
 
 Surface::Surface(const Connection& connection, xcb_window_t window, int width, int height)
