@@ -8,7 +8,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from desktop import Desktop, end, wait_for
+from desktop import Desktop, end
 from programs import LinuxProgram
 from test_scenarios import expect_question, packed, refuse
 from Xlib import X
@@ -65,8 +65,7 @@ def shaping(desktop, program, count, spread):
     program.region_file.write_bytes(packed((x, x + 1, y, y + 1) for x, y in corners))
     start = time.perf_counter()
     program.start()
-    window = desktop.window()
-    wait_for("the shape, after which the window is activated", lambda: desktop.is_active(window))
+    desktop.wait_until_active(desktop.window())  # It is activated after it is shaped.
     elapsed = time.perf_counter() - start
     print(f"{count:,} dots scattered over {spread} x {spread} pixels: shaped in {elapsed:.2f} s")
 
@@ -83,5 +82,5 @@ if __name__ == "__main__":
     for records in 1_000_000, 2_000_000, 4_000_000:
         measure(shaping, records, 461)
     measure(shaping, 1_000_000, 32767)
-    # Covers half of the window's pixels, the worst case for the server's own repainting.
+    # Covers a random half of the window's pixels: a very ragged shape, which is slow to apply.
     measure(shaping, 1_000_000, 1200)

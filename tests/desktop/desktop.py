@@ -147,16 +147,19 @@ class Desktop(ExitStack):
     def states(self, window):
         return {self.x.get_atom_name(atom) for atom in self.values(window, "_NET_WM_STATE")}
 
-    def is_active(self, window):
-        if self.managed:
-            return self.values(self.root, "_NET_ACTIVE_WINDOW")[:1] == [window.id]
-        return self.x.get_input_focus().focus == window
+    def wait_until_active(self, window):
+        def active():
+            if self.managed:
+                return self.values(self.root, "_NET_ACTIVE_WINDOW")[:1] == [window.id]
+            return self.x.get_input_focus().focus == window
 
-    def screenshot(self, position, size=WINDOW_SIZE):
-        shot = self.root.get_image(*position, *size, X.ZPixmap, 0xFFFFFFFF)
+        wait_for(f"{window} to be active", active)
+
+    def screenshot(self, position):
+        shot = self.root.get_image(*position, *WINDOW_SIZE, X.ZPixmap, 0xFFFFFFFF)
         layout = {24: "BGRX", 16: "BGR;16"}[shot.depth]
-        stride = len(shot.data) // size[1]
-        return Image.frombytes("RGB", size, shot.data, "raw", layout, stride)
+        stride = len(shot.data) // WINDOW_SIZE[1]
+        return Image.frombytes("RGB", WINDOW_SIZE, shot.data, "raw", layout, stride)
 
     def events(self):
         """Everything that has happened to the watched windows since the last call."""
@@ -207,7 +210,7 @@ class Desktop(ExitStack):
             self._tell(self.root, self.backdrop, "_NET_ACTIVE_WINDOW", as_pager)
         else:
             self.backdrop.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
-        wait_for("the backdrop to be active", lambda: self.is_active(self.backdrop))
+        self.wait_until_active(self.backdrop)
 
     def _tell(self, receiver, window, message, value):
         event = ClientMessage(

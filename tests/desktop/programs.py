@@ -100,7 +100,7 @@ class WindowsProgram(LinuxProgram):
             return [window for window in desktop.windows() if desktop.size(window) != WINDOW_SIZE]
 
         (box,) = wait_for("the message box", boxes)
-        wait_for("the message box to be active", lambda: desktop.is_active(box))
+        desktop.wait_until_active(box)
         assert "_NET_WM_STATE_ABOVE" not in desktop.states(desktop.window())
         desktop.press("Return")
         return super().failure()

@@ -45,7 +45,7 @@ def view(heart, refuse=None, accept=None, outline=HEART):
 def expect_question(desktop, position=CENTRED, outline=HEART):
     """Waits until the window stands pulsing at `position`, as it should whenever it appears."""
     window = desktop.window()
-    wait_for("the window to be active", lambda: desktop.is_active(window))
+    desktop.wait_until_active(window)
     if desktop.managed:
         states = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"}
         wait_for(states, lambda: states <= desktop.states(window))
@@ -94,7 +94,7 @@ def test_it_stays_above_ignores_stray_clicks_and_closes(desktop, program):
 
     if desktop.managed:
         desktop.click(window, (160, 260))
-        wait_for("the window to be active", lambda: desktop.is_active(window))
+        desktop.wait_until_active(window)
     desktop.close_window(window)
     assert program.status() == 0
 
