@@ -19,6 +19,12 @@ std::filesystem::path NewFolder() {
 
 std::intptr_t Number(auto handle) { return static_cast<std::intptr_t>(handle); }
 
+FakeWindowSystem::Rows Blank(int width, int height) {
+  return {static_cast<std::size_t>(height), std::vector<Pixel>(static_cast<std::size_t>(width))};
+}
+
+auto& At(auto& items, auto index) { return items.at(static_cast<std::size_t>(index)); }
+
 }  // namespace
 
 FakeWindowSystem::FakeWindowSystem() : scratch(NewFolder()) {}
@@ -48,8 +54,7 @@ void FakeWindowSystem::MustSucceed(const std::string& name,
 WindowHandle FakeWindowSystem::Create(const std::string& caption, Rect initial_bounds) {
   MustSucceed("Create " + caption);
   bounds = initial_bounds;
-  pixels.resize(static_cast<std::size_t>(bounds.Width()) *
-                static_cast<std::size_t>(bounds.Height()));
+  pixels = Blank(bounds.Width(), bounds.Height());
   return kWindow;
 }
 
@@ -73,23 +78,38 @@ void FakeWindowSystem::Move(Point position) {
   bounds = Rect::At(position, bounds.Width(), bounds.Height());
 }
 
-void FakeWindowSystem::Draw(Rect area, std::span<const Pixel> drawn_pixels) {
-  drawn.push_back(area);
-  for (std::ptrdiff_t y = area.top; y < area.bottom; ++y) {
-    std::copy_n(drawn_pixels.begin() + (y - area.top) * area.Width(), area.Width(),
-                pixels.begin() + y * bounds.Width() + area.left);
-  }
-}
-
 std::optional<Event> FakeWindowSystem::WaitForEvent(std::chrono::milliseconds timeout) {
   if (!events.empty()) {
     const Event event = events.front();
     events.pop_front();
     return event;
   }
-  idle = now == horizon;
-  now = std::min(now + timeout, horizon);
+  idle = now >= horizon && timeout.count() > 0;
+  now = std::max(now, std::min(now + timeout, horizon));
   return std::nullopt;
+}
+
+PictureHandle FakeWindowSystem::CreatePicture(int width, int height) {
+  pictures.push_back(Blank(width, height));
+  return PictureHandle{pictures.size() - 1};
+}
+
+void FakeWindowSystem::SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) {
+  At(At(pictures, picture), y).assign(row.begin(), row.end());
+}
+
+void FakeWindowSystem::Draw(Rect area, Pixel ground, std::span<const PlacedPicture> scene) {
+  drawn.push_back(area);
+  now += time_to_draw;
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::fill_n(At(pixels, y).begin() + area.left, area.Width(), ground);
+  }
+  for (const auto& [picture, part, at] : scene) {
+    for (int row = 0; row < part.Height(); ++row) {
+      std::copy_n(At(At(pictures, picture), part.top + row).begin() + part.left, part.Width(),
+                  At(pixels, at.y + row).begin() + at.x);
+    }
+  }
 }
 
 bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y,

@@ -1,5 +1,5 @@
 // A window system that exists only in memory, with a clock that moves only while the program
-// waits. Tests set its inputs and read its state directly.
+// waits or draws. Tests set its inputs and read its state directly.
 #pragma once
 
 #include <deque>
@@ -14,6 +14,8 @@ namespace velunar::platform {
 
 class FakeWindowSystem final : public WindowSystem {
  public:
+  using Rows = std::vector<std::vector<Pixel>>;
+
   FakeWindowSystem();
   ~FakeWindowSystem() override;
 
@@ -30,8 +32,11 @@ class FakeWindowSystem final : public WindowSystem {
   void Hide() override;
   Point Position() override { return bounds.Origin(); }
   void Move(Point position) override;
-  void Draw(Rect area, std::span<const Pixel> drawn_pixels) override;
   std::optional<Event> WaitForEvent(std::chrono::milliseconds timeout) override;
+
+  PictureHandle CreatePicture(int width, int height) override;
+  void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) override;
+  void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> scene) override;
 
   bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int width,
                     int height, unsigned flags) override;
@@ -47,17 +52,19 @@ class FakeWindowSystem final : public WindowSystem {
   Rect screen{0, 0, 1024, 768};
   Duration now = std::chrono::hours(5);
   Duration time_of_day{};
+  Duration time_to_draw{};
   std::deque<Event> events;
   std::set<std::string> failing;  // Calls that fail, by name or exactly as `calls` lists them.
 
-  // A wait ends at `horizon` at the latest. One that starts there sets `idle`.
+  // A wait ends at `horizon` at the latest. One that would go on from there sets `idle`.
   Duration horizon = now;
   bool idle = false;
 
   // What the program has done.
   std::vector<std::string> calls;
   std::vector<Rect> drawn;
-  std::vector<Pixel> pixels;
+  std::vector<Rows> pictures;
+  Rows pixels;
   Rect bounds;
   bool visible = false;
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -23,6 +24,7 @@ using testing::IsEmpty;
 
 constexpr Rect kRefuseButton{126, 51, 200, 109};
 constexpr Rect kAcceptButton{132, 123, 240, 223};
+constexpr Rect kBothButtons{126, 51, 240, 223};
 constexpr Point kOnRefuse{160, 80};
 constexpr Point kOnAccept{180, 170};
 constexpr const char* kPutOnTop = "SetWindowPos 77 -1 0 0 0 0 3";
@@ -39,6 +41,13 @@ struct Program {
     system.horizon = system.now + time;
     system.idle = false;
     while (form.Loaded() && !system.idle) {
+      form.HandleNextEvent();
+    }
+  }
+
+  // For a loop that may be too busy ever to wait.
+  void Turn(int times) {
+    for (; times > 0 && form.Loaded(); --times) {
       form.HandleNextEvent();
     }
   }
@@ -65,12 +74,10 @@ struct Program {
     const Rect area =
         Rect::At(origin, picture.Width(), picture.Height()).ClippedTo({0, 0, 461, 454});
     for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) {
-        const int index = y * 461 + x;
-        if (system.pixels.at(static_cast<std::size_t>(index)) !=
-            picture.At(x - origin.x, y - origin.y)) {
-          return false;
-        }
+      const auto& shown = system.pixels.at(static_cast<std::size_t>(y));
+      if (!std::equal(shown.begin() + area.left, shown.begin() + area.right,
+                      picture.Row(y - origin.y).begin())) {
+        return false;
       }
     }
     return true;
@@ -115,7 +122,16 @@ TEST_F(Form1Test, ButtonsStartLargeThenPulseInOppositePhase) {
     EXPECT_TRUE(ShowsButtons(RefuseGlyphSmall, AcceptGlyphLarge));
     Wait(200ms);
   }
-  EXPECT_THAT(system.drawn, testing::Each(testing::AnyOf(kRefuseButton, kAcceptButton)));
+  EXPECT_EQ(system.drawn, std::vector(7, kBothButtons)) << "one stroke for each tick";
+}
+
+TEST_F(Form1Test, EachPictureIsSentOnceAndNoneAfterTheStart) {
+  EXPECT_EQ(system.pictures.size(), 6U);
+  RefuseDrawing(1);
+  Wait(3s);
+  Click(kOnAccept);
+  Wait(1s);
+  EXPECT_EQ(system.pictures.size(), 6U);
 }
 
 TEST_F(Form1Test, LateTicksKeepTheBeatAndMissedOnesAreDropped) {
@@ -127,10 +143,32 @@ TEST_F(Form1Test, LateTicksKeepTheBeatAndMissedOnesAreDropped) {
     system.drawn.clear();
     system.now += stall;
     Wait(199ms);
-    EXPECT_THAT(system.drawn, ElementsAre(kRefuseButton, kAcceptButton)) << "one tick only";
+    EXPECT_THAT(system.drawn, ElementsAre(kBothButtons)) << "one tick only";
     Wait(1ms);
-    EXPECT_EQ(system.drawn.size(), 4U);
+    EXPECT_EQ(system.drawn.size(), 2U);
   }
+}
+
+TEST(Loop, HearsInputHoweverSlowPaintingIs) {
+  const std::map<std::string, std::deque<Event>> inputs{
+      {"Hide", {{Event::Kind::LeftButtonDown, kOnRefuse}, {Event::Kind::LeftButtonUp, kOnRefuse}}},
+      {"Destroy", {{Event::Kind::CloseRequest}}}};
+  for (const auto& [outcome, input] : inputs) {
+    Program program;
+    program.system.time_to_draw = 1min;
+    program.system.now += 200ms;  // From here on, a tick is due at every turn.
+    program.system.events = input;
+    program.Turn(10);
+    EXPECT_THAT(program.system.calls, ElementsAre(outcome));
+  }
+}
+
+TEST_F(Form1Test, EveryTimerTicksDespiteSlowPaintingAndAFloodOfInput) {
+  system.time_to_draw = 1min;
+  system.events.assign(1000, {Event::Kind::LeftButtonUp, kOnAccept});
+  system.events.push_front({Event::Kind::LeftButtonDown, kOnAccept});
+  Turn(10);
+  EXPECT_THAT(system.calls, ElementsAre("Move 281 170", "Move 301 170"));
 }
 
 TEST(Click, NeedsPressAndReleaseOnOneVisibleButton) {
@@ -216,7 +254,7 @@ TEST_F(Form1Test, ThePulseGoesOnUnseenWhileHidden) {
   EXPECT_THAT(system.drawn, IsEmpty());
   Wait(1ms);
   EXPECT_TRUE(ShowsButtons(RefuseGlyphLarge, AcceptGlyphSmall)) << "after 15 ticks";
-  EXPECT_EQ(system.drawn.size(), 2U);
+  EXPECT_EQ(system.drawn.size(), 1U);
 }
 
 TEST_F(Form1Test, NoClickReachesTheHiddenWindow) {

@@ -37,6 +37,15 @@ struct Rect {
             std::min(bottom, limit.bottom)};
   }
 
+  // The smallest rectangle that holds both.
+  Rect JoinedWith(const Rect& other) const {
+    if (Empty() || other.Empty()) {
+      return Empty() ? other : *this;
+    }
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+  }
+
   bool operator==(const Rect&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ using Pixel = std::uint32_t;  // 0x00RRGGBB
 
 enum class WindowHandle : std::intptr_t { Null };
 enum class RegionHandle : std::intptr_t { Null };
+enum class PictureHandle : std::size_t {};
 
 // Windows has these as macros with the same values, so include this header before its own.
 constexpr WindowHandle HWND_TOPMOST{-1};
@@ -31,6 +33,12 @@ struct Event {
 
   Kind kind;
   Point at{};  // In the window, for the buttons.
+};
+
+struct PlacedPicture {
+  PictureHandle picture;
+  Rect part;  // Of the picture.
+  Point at;   // Where that part goes in the window.
 };
 
 // Texts are UTF-8. Failures are thrown, except by the five routines at the end.
@@ -53,10 +61,15 @@ class WindowSystem {
   virtual void Hide() = 0;
   virtual Point Position() = 0;
   virtual void Move(Point position) = 0;
-  // `pixels` runs row by row from the top. The window keeps them and repaints itself from them.
-  virtual void Draw(Rect area, std::span<const Pixel> pixels) = 0;
-  // May come back empty-handed before the time is up.
+  // The next event, also with a timeout of zero. May come back empty-handed before the time is up.
   virtual std::optional<Event> WaitForEvent(std::chrono::milliseconds timeout) = 0;
+
+  // The display keeps the window's pictures, so that their pixels have to reach it only once.
+  virtual PictureHandle CreatePicture(int width, int height) = 0;
+  virtual void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) = 0;
+  // Changes all of `area` at one stroke, to the pictures laid in order on a plain ground. The
+  // window keeps the result and repaints itself from it.
+  virtual void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) = 0;
 
   // The Windows routines of these names, as far as the constants above reach.
   virtual bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int width,

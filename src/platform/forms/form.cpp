@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <utility>
 
 #include "platform/forms/failure.h"
@@ -16,10 +15,6 @@ using platform::Pixel;
 
 // Shows wherever neither a picture nor the window's region hides it.
 constexpr Pixel kBackground = 0xFFFFFF;
-
-// Painting in bands reuses a little memory. Obtaining enough for the whole window at once takes
-// longer than all the rest of the painting.
-constexpr int kPixelsPerBand = 16 * 1024;
 
 // Stands in for "forever" while no timer runs.
 constexpr Duration kLongestWait = std::chrono::hours(1);
@@ -37,7 +32,7 @@ Form::Form(platform::WindowSystem& system, const Layout& layout, Handler on_load
       client_area_{0, 0, ToPixels(layout.ClientWidth), ToPixels(layout.ClientHeight)},
       picture_(&layout.Picture),
       on_load_(std::move(on_load)),
-      stale_areas_{client_area_} {
+      stale_area_(client_area_) {
   if (layout.MaxButton || layout.MinButton || layout.ShowInTaskbar) {
     throw Failure("A form can have neither window buttons nor a taskbar entry");
   }
@@ -67,6 +62,10 @@ platform::WindowHandle Form::hWnd() const {
 }
 
 void Form::Show() {
+  // The hidden pictures too. Sent later, over a slow link, they would hold up a click.
+  for (const PictureControl* control : pictures_) {
+    SendOnce(control->Picture());
+  }
   Paint();  // First, so that the window never appears blank or out of date.
   Window().Show();
   visible_ = true;
@@ -95,18 +94,31 @@ void Form::HandleNextEvent() {
     Paint();
   }
 
-  const Duration now = system_.Now();
-  const auto timer = std::ranges::min_element(timers_, {}, &Timer::Due);
-  const Duration due = timer == timers_.end() ? Duration::max() : (*timer)->Due();
-  if (due <= now) {
-    (*timer)->Tick(now);
-    return;
-  }
-
-  // Rounded up, or the last fraction of a millisecond would be spent spinning.
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::min(due - now, kLongestWait));
+  // Input and timers each get a turn every time, so that neither can crowd out the other.
+  // The wait is rounded up, or the last fraction of a millisecond would be spent spinning.
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(UntilNextTick());
   if (const auto event = Window().WaitForEvent(wait)) {
     Dispatch(*event);
+  }
+  if (Loaded()) {
+    TickOneTimer();
+  }
+}
+
+Duration Form::UntilNextTick() const {
+  const Duration now = system_.Now();
+  Duration next = now + kLongestWait;
+  for (const Timer* timer : timers_) {
+    next = std::clamp(timer->Due(), now, next);
+  }
+  return next - now;
+}
+
+void Form::TickOneTimer() {
+  const Duration now = system_.Now();
+  const auto first = std::ranges::min_element(timers_, {}, &Timer::Due);
+  if (first != timers_.end() && (*first)->Due() <= now) {
+    (*first)->Tick(now);
   }
 }
 
@@ -140,43 +152,43 @@ const PictureControl* Form::ControlAt(Point point) const {
 }
 
 void Form::Invalidate(Rect area) {
-  area = area.ClippedTo(client_area_);
-  const auto covers_area = [&](Rect stale) { return area.ClippedTo(stale) == area; };
-  if (!area.Empty() && std::ranges::none_of(stale_areas_, covers_area)) {
-    stale_areas_.push_back(area);
-  }
+  stale_area_ = stale_area_.JoinedWith(area.ClippedTo(client_area_));
 }
 
 void Form::Paint() {
-  for (const Rect area : stale_areas_) {
-    const int rows = std::max(1, kPixelsPerBand / area.Width());
-    for (int top = area.top; top < area.bottom; top += rows) {
-      const Rect band = Rect::At({area.left, top}, area.Width(), rows).ClippedTo(area);
-      Window().Draw(band, Compose(band));
-    }
+  if (stale_area_.Empty()) {
+    return;
   }
-  stale_areas_.clear();
-}
-
-std::vector<Pixel> Form::Compose(Rect area) const {
-  std::vector pixels(static_cast<std::size_t>(area.Width() * area.Height()), kBackground);
-  const auto draw = [&](const Bitmap& picture, Point origin) {
-    const Rect part = Rect::At(origin, picture.Width(), picture.Height()).ClippedTo(area);
-    for (int y = part.top; y < part.bottom; ++y) {
-      const auto row = pixels.begin() + std::ptrdiff_t{y - area.top} * area.Width();
-      for (int x = part.left; x < part.right; ++x) {
-        row[x - area.left] = picture.At(x - origin.x, y - origin.y);
-      }
+  const Rect area = std::exchange(stale_area_, {});
+  std::vector<platform::PlacedPicture> scene;
+  const auto place = [&](const Bitmap& picture, Point origin) {
+    const Rect seen = Rect::At(origin, picture.Width(), picture.Height()).ClippedTo(area);
+    if (!seen.Empty()) {
+      const Point within{seen.left - origin.x, seen.top - origin.y};
+      scene.push_back(
+          {SendOnce(picture), Rect::At(within, seen.Width(), seen.Height()), seen.Origin()});
     }
   };
 
-  draw(*picture_, {0, 0});
+  place(*picture_, {0, 0});
   for (const PictureControl* control : pictures_) {
     if (control->Visible()) {
-      draw(control->Picture(), control->Bounds().Origin());
+      place(control->Picture(), control->Bounds().Origin());
     }
   }
-  return pixels;
+  Window().Draw(area, kBackground, scene);
+}
+
+platform::PictureHandle Form::SendOnce(const Bitmap& picture) {
+  if (const auto sent = sent_pictures_.find(&picture); sent != sent_pictures_.end()) {
+    return sent->second;
+  }
+  // Row by row, because obtaining the memory for a whole picture would slow the start.
+  const platform::PictureHandle handle = Window().CreatePicture(picture.Width(), picture.Height());
+  for (int y = 0; y < picture.Height(); ++y) {
+    Window().SetPictureRow(handle, y, picture.Row(y));
+  }
+  return sent_pictures_[&picture] = handle;
 }
 
 }  // namespace velunar::forms

@@ -2,6 +2,7 @@
 // into ticks, and runs the message loop.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "platform/forms/bitmap.h"
@@ -61,12 +62,14 @@ class Form {
   // The window system, for the calls that need the window to exist.
   platform::WindowSystem& Window() const;
 
+  platform::Duration UntilNextTick() const;
+  void TickOneTimer();
   void Dispatch(const platform::Event& event);
   const PictureControl* ControlAt(Point point) const;
 
   void Invalidate(Rect area);
   void Paint();
-  std::vector<platform::Pixel> Compose(Rect area) const;
+  platform::PictureHandle SendOnce(const Bitmap& picture);
 
   platform::WindowSystem& system_;
   Rect client_area_;
@@ -78,7 +81,8 @@ class Form {
   platform::WindowHandle window_ = platform::WindowHandle::Null;
   bool visible_ = false;
   const PictureControl* pressed_ = nullptr;
-  std::vector<Rect> stale_areas_;
+  Rect stale_area_;  // Just one, so that everything that has changed appears together.
+  std::map<const Bitmap*, platform::PictureHandle> sent_pictures_;
 };
 
 }  // namespace velunar::forms

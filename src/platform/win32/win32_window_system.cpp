@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace velunar::platform {
 namespace {
@@ -52,6 +53,42 @@ std::string ToUtf8(std::wstring_view wide) {
   return text.substr(0, static_cast<std::size_t>(length));
 }
 
+// Pixels off the screen, in the screen's own format.
+class Canvas {
+ public:
+  Canvas(int width, int height) {
+    const Owned<HDC> screen(
+        Require(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr), "reach the screen"));
+    pixels_.reset(Require(CreateCompatibleBitmap(screen.get(), width, height), "create a bitmap"));
+    context_.reset(Require(CreateCompatibleDC(screen.get()), "create a device context"));
+    SelectObject(context_.get(), pixels_.get());
+  }
+
+  // Stretches one row of pixels over `area`.
+  void Fill(Rect area, std::span<const Pixel> row) {
+    const int width = static_cast<int>(row.size());
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = 1;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    StretchDIBits(context_.get(), area.left, area.top, area.Width(), area.Height(), 0, 0, width, 1,
+                  row.data(), &format, DIB_RGB_COLORS, SRCCOPY);
+  }
+
+  void CopyTo(HDC target, Rect part, Point at) const {
+    BitBlt(target, at.x, at.y, part.Width(), part.Height(), context_.get(), part.left, part.top,
+           SRCCOPY);
+  }
+
+  HDC Context() const { return context_.get(); }
+
+ private:
+  Owned<HBITMAP> pixels_;  // Outlives the context that uses it.
+  Owned<HDC> context_;
+};
+
 class Win32WindowSystem final : public WindowSystem {
  public:
   std::string ExecutablePath() override {
@@ -77,12 +114,7 @@ class Win32WindowSystem final : public WindowSystem {
   }
 
   WindowHandle Create(const std::string& caption, Rect bounds) override {
-    const Owned<HDC> screen(
-        Require(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr), "reach the screen"));
-    pixels_.reset(Require(CreateCompatibleBitmap(screen.get(), bounds.Width(), bounds.Height()),
-                          "create a bitmap"));
-    canvas_.reset(Require(CreateCompatibleDC(screen.get()), "create a device context"));
-    SelectObject(canvas_.get(), pixels_.get());
+    canvas_.emplace(bounds.Width(), bounds.Height());
 
     // Without a background brush nothing is erased before painting, so nothing flickers.
     const std::wstring name = ToWide(caption);
@@ -124,19 +156,6 @@ class Win32WindowSystem final : public WindowSystem {
             "move the window");
   }
 
-  void Draw(Rect area, std::span<const Pixel> pixels) override {
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = area.Width();
-    format.bmiHeader.biHeight = -area.Height();  // Negative for rows from the top.
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    StretchDIBits(canvas_.get(), area.left, area.top, area.Width(), area.Height(), 0, 0,
-                  area.Width(), area.Height(), pixels.data(), &format, DIB_RGB_COLORS, SRCCOPY);
-    const RECT changed{area.left, area.top, area.right, area.bottom};
-    InvalidateRect(window_.get(), &changed, FALSE);
-  }
-
   std::optional<Event> WaitForEvent(chrono::milliseconds timeout) override {
     if (events_.empty()) {
       MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeout.count()), QS_ALLINPUT,
@@ -152,6 +171,24 @@ class Win32WindowSystem final : public WindowSystem {
     const Event event = events_.front();
     events_.pop_front();
     return event;
+  }
+
+  PictureHandle CreatePicture(int width, int height) override {
+    pictures_.emplace_back(width, height);
+    return PictureHandle{pictures_.size() - 1};
+  }
+
+  void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) override {
+    Picture(picture).Fill(Rect::At({0, y}, static_cast<int>(row.size()), 1), row);
+  }
+
+  void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) override {
+    canvas_->Fill(area, {&ground, 1});
+    for (const auto& [picture, part, at] : pictures) {
+      Picture(picture).CopyTo(canvas_->Context(), part, at);
+    }
+    const RECT changed{area.left, area.top, area.right, area.bottom};
+    InvalidateRect(window_.get(), &changed, FALSE);
   }
 
   bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int width,
@@ -214,16 +251,17 @@ class Win32WindowSystem final : public WindowSystem {
   void Paint() const {
     PAINTSTRUCT paint{};
     HDC target = BeginPaint(window_.get(), &paint);
-    const RECT& area = paint.rcPaint;
-    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top,
-           canvas_.get(), area.left, area.top, SRCCOPY);
+    const auto [left, top, right, bottom] = paint.rcPaint;
+    canvas_->CopyTo(target, {left, top, right, bottom}, {left, top});
     EndPaint(window_.get(), &paint);
   }
 
+  Canvas& Picture(PictureHandle picture) { return pictures_[static_cast<std::size_t>(picture)]; }
+
   // In this order, each outlives what uses it.
   std::deque<Event> events_;
-  Owned<HBITMAP> pixels_;
-  Owned<HDC> canvas_;
+  std::vector<Canvas> pictures_;
+  std::optional<Canvas> canvas_;
   Owned<HWND> window_;
 };
 

@@ -47,33 +47,57 @@ Surface::Surface(const Connection& connection, xcb_window_t window, int width, i
       bounds_{0, 0, width, height},
       visual_(RootVisual(connection.Screen())),
       format_(FormatOfDepth(xcb_get_setup(x_), connection.Screen().root_depth)),
-      pixels_(CreatePixmap(format_.depth)),
+      draft_(CreatePixmap(format_.depth, bounds_)),
+      pixels_(CreatePixmap(format_.depth, bounds_)),
       context_(xcb_generate_id(x_)) {
   // Or the server would answer every copy with an event, and wake the program for nothing.
   const std::uint32_t off = 0;
   xcb_create_gc(x_, context_, pixels_, XCB_GC_GRAPHICS_EXPOSURES, &off);
 }
 
-xcb_pixmap_t Surface::CreatePixmap(std::uint8_t depth) const {
+xcb_pixmap_t Surface::CreatePixmap(std::uint8_t depth, Rect size) const {
   const xcb_pixmap_t pixmap = xcb_generate_id(x_);
-  const xcb_rectangle_t size = ToNative(bounds_);
-  xcb_create_pixmap(x_, depth, pixmap, window_, size.width, size.height);
+  const xcb_rectangle_t native = ToNative(size);
+  xcb_create_pixmap(x_, depth, pixmap, window_, native.width, native.height);
   return pixmap;
 }
 
-void Surface::Draw(Rect area, std::span<const Pixel> pixels) const {
-  // One request for each row stays below the longest request of any server.
-  const xcb_rectangle_t to = ToNative(area);
-  for (int y = area.top; y < area.bottom; ++y, pixels = pixels.subspan(to.width)) {
-    const std::vector<std::uint8_t> row = Encode(pixels.first(to.width));
-    xcb_put_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixels_, context_, to.width, 1, to.x,
-                  static_cast<std::int16_t>(y), 0, format_.depth,
-                  static_cast<std::uint32_t>(row.size()), row.data());
+PictureHandle Surface::CreatePicture(int width, int height) const {
+  return PictureHandle{CreatePixmap(format_.depth, {0, 0, width, height})};
+}
+
+void Surface::SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) const {
+  const std::vector<std::uint8_t> bytes = Encode(row);
+  xcb_put_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_pixmap_t>(picture), context_,
+                static_cast<std::uint16_t>(row.size()), 1, 0, static_cast<std::int16_t>(y), 0,
+                format_.depth, static_cast<std::uint32_t>(bytes.size()), bytes.data());
+}
+
+void Surface::Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) const {
+  const std::uint32_t colour = InVisual(ground);
+  const xcb_rectangle_t native = ToNative(area);
+  xcb_change_gc(x_, context_, XCB_GC_FOREGROUND, &colour);
+  xcb_poly_fill_rectangle(x_, draft_, context_, 1, &native);
+  for (const auto& [picture, part, at] : pictures) {
+    Copy(static_cast<xcb_pixmap_t>(picture), part, draft_, at);
   }
+
+  Copy(draft_, area, pixels_, area.Origin());
   // Set anew each time, because a server is free to copy a background when it is set.
   xcb_change_window_attributes(x_, window_, XCB_CW_BACK_PIXMAP, &pixels_);
   // Clearing the area would do too, but is far slower through a ragged shape.
-  xcb_copy_area(x_, pixels_, window_, context_, to.x, to.y, to.x, to.y, to.width, to.height);
+  Copy(pixels_, area, window_, area.Origin());
+}
+
+void Surface::Copy(xcb_drawable_t source, Rect part, xcb_drawable_t target, Point at) const {
+  const xcb_rectangle_t from = ToNative(part);
+  xcb_copy_area(x_, source, target, context_, from.x, from.y, static_cast<std::int16_t>(at.x),
+                static_cast<std::int16_t>(at.y), from.width, from.height);
+}
+
+std::uint32_t Surface::InVisual(Pixel pixel) const {
+  return InMask(pixel >> 16, visual_.red_mask) | InMask(pixel >> 8, visual_.green_mask) |
+         InMask(pixel, visual_.blue_mask);
 }
 
 std::vector<std::uint8_t> Surface::Encode(std::span<const Pixel> row) const {
@@ -91,9 +115,7 @@ std::vector<std::uint8_t> Surface::Encode(std::span<const Pixel> row) const {
 
   auto next = bytes.begin();
   for (const Pixel pixel : row) {
-    const std::uint32_t value = InMask(pixel >> 16, visual_.red_mask) |
-                                InMask(pixel >> 8, visual_.green_mask) |
-                                InMask(pixel, visual_.blue_mask);
+    const std::uint32_t value = InVisual(pixel);
     for (std::size_t i = 0; i < size; ++i) {
       *next++ = static_cast<std::uint8_t>(value >> 8 * (low_byte_first ? i : size - 1 - i));
     }
@@ -104,7 +126,7 @@ std::vector<std::uint8_t> Surface::Encode(std::span<const Pixel> row) const {
 void Surface::SetShape(std::span<const Rect> rectangles) const {
   // Painting the rectangles into a mask costs the same for each, however ragged their union is.
   // Sent as a list, they would take quadratic time to merge and might not fit into a request.
-  const xcb_pixmap_t mask = CreatePixmap(1);
+  const xcb_pixmap_t mask = CreatePixmap(1, bounds_);
   const xcb_gcontext_t brush = xcb_generate_id(x_);
   xcb_create_gc(x_, brush, mask, 0, nullptr);
   const auto paint = [&](std::span<const Rect> areas, std::uint32_t bit) {

@@ -17,14 +17,19 @@ class Surface {
  public:
   Surface(const Connection& connection, xcb_window_t window, int width, int height);
 
-  void Draw(Rect area, std::span<const Pixel> pixels) const;
+  PictureHandle CreatePicture(int width, int height) const;
+  void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) const;
+  void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) const;
+
   // Cuts the window to the union of `rectangles`, for the eye and for the mouse.
   void SetShape(std::span<const Rect> rectangles) const;
   void RemoveShape() const { ApplyMask(XCB_PIXMAP_NONE); }
 
  private:
-  xcb_pixmap_t CreatePixmap(std::uint8_t depth) const;
+  xcb_pixmap_t CreatePixmap(std::uint8_t depth, Rect size) const;
+  void Copy(xcb_drawable_t source, Rect part, xcb_drawable_t target, Point at) const;
   void ApplyMask(xcb_pixmap_t mask) const;
+  std::uint32_t InVisual(Pixel pixel) const;
   std::vector<std::uint8_t> Encode(std::span<const Pixel> row) const;
 
   xcb_connection_t* x_;
@@ -32,7 +37,8 @@ class Surface {
   Rect bounds_;
   const xcb_visualtype_t& visual_;
   const xcb_format_t& format_;
-  xcb_pixmap_t pixels_;
+  xcb_pixmap_t draft_;   // A drawing is put together here, where no exposure can show it half done.
+  xcb_pixmap_t pixels_;  // The window's background.
   xcb_gcontext_t context_;
 };
 

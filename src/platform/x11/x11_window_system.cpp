@@ -54,13 +54,14 @@ class X11WindowSystem final : public WindowSystem {
   void Hide() override { window_->Hide(); }
   Point Position() override { return window_->Position(); }
   void Move(Point position) override { window_->Move(position); }
-  void Draw(Rect area, std::span<const Pixel> pixels) override { surface_->Draw(area, pixels); }
 
   std::optional<Event> WaitForEvent(chrono::milliseconds timeout) override {
     // Any call may have read events into xcb's own queue, where poll would not see them.
     xcb_flush(connection_.Get());
-    if (const auto event = Own(xcb_poll_for_event(connection_.Get()))) {
-      return window_->Translate(*event);
+    while (const auto native = Own(xcb_poll_for_event(connection_.Get()))) {
+      if (const auto event = window_->Translate(*native)) {
+        return event;
+      }
     }
     connection_.RequireAlive();
     pollfd socket{.fd = xcb_get_file_descriptor(connection_.Get()), .events = POLLIN, .revents = 0};
@@ -68,6 +69,18 @@ class X11WindowSystem final : public WindowSystem {
       window_->StayAbove();
     }
     return std::nullopt;
+  }
+
+  PictureHandle CreatePicture(int width, int height) override {
+    return surface_->CreatePicture(width, height);
+  }
+
+  void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) override {
+    surface_->SetPictureRow(picture, y, row);
+  }
+
+  void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) override {
+    surface_->Draw(area, ground, pictures);
   }
 
   bool SetWindowPos(WindowHandle /*window*/, WindowHandle insert_after, int /*x*/, int /*y*/,
