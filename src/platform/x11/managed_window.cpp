@@ -72,12 +72,7 @@ ManagedWindow::~ManagedWindow() {
 
 void ManagedWindow::Show() {
   // Window managers forget a window when it hides, so each showing starts from scratch.
-  std::vector state{connection_.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                    connection_.Atom("_NET_WM_STATE_SKIP_PAGER")};
-  if (above_) {
-    state.push_back(connection_.Atom("_NET_WM_STATE_ABOVE"));
-  }
-  SetProperty("_NET_WM_STATE", XCB_ATOM_ATOM, state);
+  WriteState();
 
   // A position that passes for the user's choice is exempt from automatic placement.
   const Point position = Position();
@@ -117,14 +112,15 @@ void ManagedWindow::Move(Point position) {
 
 void ManagedWindow::SetAboveAndActivate(bool above) {
   above_ = above;
-  if (connection_.HasWindowManager()) {
-    AskManager("_NET_WM_STATE",
-               {above ? 1U : 0U, connection_.Atom("_NET_WM_STATE_ABOVE"), 0, kAsPager});
-    AskManager("_NET_ACTIVE_WINDOW", {kAsPager, XCB_CURRENT_TIME});
-  } else {
+  if (!connection_.HasWindowManager()) {
+    WriteState();  // For one that starts later.
     Raise();
     xcb_set_input_focus(x_, XCB_INPUT_FOCUS_POINTER_ROOT, id_, XCB_CURRENT_TIME);
   }
+  // In either case, since one may have started just now and have read the old state.
+  AskManager("_NET_WM_STATE",
+             {above ? 1U : 0U, connection_.Atom("_NET_WM_STATE_ABOVE"), 0, kAsPager});
+  AskManager("_NET_ACTIVE_WINDOW", {kAsPager, XCB_CURRENT_TIME});
 }
 
 // Without a window manager nobody else keeps the window on top. Waiting for an idle moment keeps
@@ -133,6 +129,16 @@ void ManagedWindow::StayAbove() {
   if (std::exchange(covered_, false) && above_ && !connection_.HasWindowManager()) {
     Raise();
   }
+}
+
+// A window manager reads this only when it takes the window on; after that it has to be asked.
+void ManagedWindow::WriteState() const {
+  std::vector state{connection_.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                    connection_.Atom("_NET_WM_STATE_SKIP_PAGER")};
+  if (above_) {
+    state.push_back(connection_.Atom("_NET_WM_STATE_ABOVE"));
+  }
+  SetProperty("_NET_WM_STATE", XCB_ATOM_ATOM, state);
 }
 
 void ManagedWindow::Raise() const {

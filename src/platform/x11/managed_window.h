@@ -37,6 +37,7 @@ class ManagedWindow {
 
  private:
   Point PositionOnServer() const;
+  void WriteState() const;
   void Raise() const;
   void SetProperty(std::string_view name, xcb_atom_t type,
                    std::span<const std::uint32_t> values) const;
