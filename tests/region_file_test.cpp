@@ -114,6 +114,9 @@ TEST(RegionFile, ThatIsUnusableFailsWithTheWindowShownAndNothingMore) {
       {[](Path path) { fs::create_symlink("/dev/zero", path); }, "open", "Not a regular file"},
       {[](Path path) { fs::create_symlink(path, path); }, "open",
        "Too many levels of symbolic links"},
+      // A regular file that not even root may read.
+      {[](Path path) { fs::create_symlink("/proc/sys/vm/drop_caches", path); }, "open",
+       "Permission denied"},
       {[](Path path) { fs::remove(path.parent_path()); }, "create", "No such file or directory"},
   };
   for (const auto& [prepare, action, reason] : cases) {

@@ -48,9 +48,8 @@ def at_rest(desktop, program):
     seconds, before = 10, counters()
     time.sleep(seconds)
     wakeups, sent = ((new - old) / seconds for old, new in zip(before, counters()))
-    buttons = (74 * 58 + 108 * 100) * 4
     print(f"At rest: {wakeups:.1f} wake-ups a second")
-    print(f"Sent for each pulse: {sent / 5:,.0f} bytes (the buttons' pixels: {buttons:,})")
+    print(f"Sent for each pulse: {sent / 5:,.0f} bytes")
 
     resident.append(figure("status", "VmRSS"))
     for _ in range(5):

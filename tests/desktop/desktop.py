@@ -58,7 +58,7 @@ class Desktop(ExitStack):
 
     def __init__(self, manager="none", screen="1024x768x24", server_options=()):
         super().__init__()
-        self.managed = MANAGERS[manager] is not None
+        self.shape_quirk = lambda outline: outline  # How else a right outline may come to look.
         home = self.enter_context(tempfile.TemporaryDirectory(ignore_cleanup_errors=True))
         self.environment = {
             "PATH": os.environ["PATH"],
@@ -69,8 +69,7 @@ class Desktop(ExitStack):
         }
         try:
             self._start_server(screen, server_options)
-            if self.managed:
-                self._start_manager(MANAGERS[manager])
+            self.start_manager(manager)
             self._open_backdrop()
         except BaseException:
             self.close()
@@ -84,9 +83,11 @@ class Desktop(ExitStack):
         self.callback(self.x.close)
         self.root = self.x.screen().root
 
-    def _start_manager(self, command):
-        self._spawn(command, stdout=subprocess.DEVNULL)
-        wait_for("the window manager", lambda: self.values(self.root, "_NET_SUPPORTING_WM_CHECK"))
+    def start_manager(self, manager):
+        self.managed = MANAGERS[manager] is not None
+        if self.managed:
+            self._spawn(MANAGERS[manager], stdout=subprocess.DEVNULL)
+            wait_for(manager, lambda: self.values(self.root, "_NET_SUPPORTING_WM_CHECK"))
 
     def _open_backdrop(self):
         screen = self.x.screen()
@@ -136,6 +137,11 @@ class Desktop(ExitStack):
         geometry = window.get_geometry()
         return geometry.width, geometry.height
 
+    def frame(self, window):
+        """The window with whatever the manager has put around it."""
+        parent = window.query_tree().parent
+        return window if parent == self.root else self.frame(parent)
+
     def position(self, window):
         origin = self.root.translate_coords(window, 0, 0)
         return origin.x, origin.y
@@ -173,6 +179,12 @@ class Desktop(ExitStack):
         for action, (x, y) in (X.ButtonPress, at), (X.ButtonRelease, release_at or at):
             self._point_at(left + x, top + y)
             xtest.fake_input(self.x, action, button)
+        self.x.sync()
+
+    def click_again(self):
+        """Clicks wherever the pointer is, on whatever has come to be there."""
+        for action in X.ButtonPress, X.ButtonRelease:
+            xtest.fake_input(self.x, action, 1)
         self.x.sync()
 
     def _point_at(self, x, y):

@@ -1,11 +1,14 @@
 """The two builds, behind one face: installed in a folder, started, and seen to fail."""
 
+import os
+import re
 import shutil
 import subprocess
 from contextlib import contextmanager
 from pathlib import Path, PureWindowsPath
 
 from desktop import PATIENCE, WINDOW_SIZE, end, wait_for
+from PIL import Image
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -44,6 +47,11 @@ class LinuxProgram:
             start_new_session=True,
         )
 
+    def processor_seconds(self):
+        fields = Path(f"/proc/{self.process.pid}/stat").read_text().rpartition(")")[2].split()
+        user, system = map(int, fields[11:13])
+        return (user + system) / os.sysconf("SC_CLK_TCK")
+
     def status(self):
         return self.process.wait(PATIENCE)
 
@@ -62,6 +70,21 @@ class LinuxProgram:
             wait_for("the window to go", lambda: not self.desktop.windows())
 
 
+def as_wine_10_shows(outline):
+    """Wine 10 misplaces each run of a region that begins and ends within one aligned group of
+    eight columns: in its stead it shows the rest of that group. Wine 8 is exact."""
+    shown = Image.new("1", outline.size)
+    for y in range(outline.height):
+        row = outline.crop((0, y, outline.width, y + 1)).convert("L").tobytes()
+        for run in re.finditer(rb"\xff+", row):
+            left, right = run.span()
+            group_end = left // 8 * 8 + 8
+            if right <= group_end:
+                left, right = right, group_end
+            shown.paste(255, (left, y, right, y + 1))
+    return shown
+
+
 class WindowsProgram(LinuxProgram):
     executable = ROOT / "build/windows/Velunar.exe"
     prefix = ROOT / "build/wine"
@@ -69,6 +92,7 @@ class WindowsProgram(LinuxProgram):
     @classmethod
     @contextmanager
     def prepared(cls, desktop):
+        desktop.shape_quirk = as_wine_10_shows
         desktop.environment.update(
             WINEPREFIX=str(cls.prefix),
             WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=",  # No downloads, no menus.

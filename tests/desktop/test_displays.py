@@ -7,7 +7,15 @@ import subprocess
 import pytest
 from desktop import MANAGERS, PATIENCE, Desktop, wait_for
 from PIL import ImageChops
-from test_scenarios import CENTRED, ON_ACCEPT, expect_question, outline_of, packed, view
+from test_scenarios import (
+    CENTRED,
+    ON_ACCEPT,
+    expect_pulse,
+    expect_question,
+    outline_of,
+    packed,
+    view,
+)
 
 
 @pytest.fixture
@@ -37,6 +45,17 @@ def test_the_drift_ends_even_where_it_leads_off_the_screen(desktop, program):
     desktop.wait_until_active(window)
     desktop.click(window, ON_ACCEPT)
     assert program.status() == 0
+
+
+@pytest.mark.parametrize("manager", [manager for manager in MANAGERS if MANAGERS[manager]])
+def test_it_stays_above_when_the_manager_starts_later(desktop, program, manager):
+    program.start()
+    window = expect_question(desktop)
+    desktop.start_manager(manager)
+    clients = {window.id, desktop.backdrop.id}
+    wait_for("both", lambda: clients <= set(desktop.values(desktop.root, "_NET_CLIENT_LIST")))
+    desktop.bring_backdrop_forward()
+    expect_pulse(desktop)
 
 
 @on({"screen": "1024x768x16", "server_options": ["-extension", "RANDR"]})

@@ -1,6 +1,7 @@
 """A real build on a real desktop, worked with the mouse and judged from outside."""
 
 import struct
+import time
 
 from desktop import BACKDROP, WINDOW_SIZE, wait_for
 from PIL import Image
@@ -42,6 +43,12 @@ def view(heart, refuse=None, accept=None, outline=HEART):
     return Image.composite(window, Image.new("RGB", WINDOW_SIZE, BACKDROP), outline)
 
 
+def views(desktop, *pictures, outline=HEART):
+    """The screenshots that pass on `desktop`, each pixel for pixel."""
+    shapes = outline, desktop.shape_quirk(outline)
+    return {view(*pictures, outline=shape).tobytes() for shape in shapes}
+
+
 def expect_question(desktop, position=CENTRED, outline=HEART):
     """Waits until the window stands pulsing at `position`, as it should whenever it appears."""
     window = desktop.window()
@@ -50,6 +57,7 @@ def expect_question(desktop, position=CENTRED, outline=HEART):
         states = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"}
         wait_for(states, lambda: states <= desktop.states(window))
     expect_pulse(desktop, position, outline)
+    assert desktop.size(desktop.frame(window)) == WINDOW_SIZE, "a border or a title bar"
     return window
 
 
@@ -58,8 +66,8 @@ def expect_pulse(desktop, position=CENTRED, outline=HEART):
         "RefuseGlyphSmall",
         "AcceptGlyphLarge",
     ):
-        expected = view("LetteredHeart", *glyphs, outline).tobytes()
-        wait_for(glyphs, lambda: desktop.screenshot(position).tobytes() == expected)
+        expected = views(desktop, "LetteredHeart", *glyphs, outline=outline)
+        wait_for(glyphs, lambda: desktop.screenshot(position).tobytes() in expected)
 
 
 def refuse(desktop, window):
@@ -72,7 +80,9 @@ def test_it_stays_above_ignores_stray_clicks_and_closes(desktop, program):
     program.start()
     window = expect_question(desktop)
 
-    desktop.click(window, ON_REFUSE, button=3)
+    # On the accept button, where a click that counted could not be undone by waiting.
+    for button in 2, 3, 4, 5:
+        desktop.click(window, ON_ACCEPT, button)
     desktop.click(window, (160, 260))
     desktop.click(window, ON_ACCEPT, release_at=(-60, -60))
     desktop.click(window, (-60, -60), release_at=ON_ACCEPT)
@@ -102,8 +112,10 @@ def test_it_stays_above_ignores_stray_clicks_and_closes(desktop, program):
 def test_refused_it_returns_as_it_was_wherever_it_was(desktop, program):
     program.start()
     refuse(desktop, expect_question(desktop))
+    used = program.processor_seconds()
     desktop.bring_backdrop_forward()
     window = expect_question(desktop)
+    assert program.processor_seconds() - used < 1, "busy while it had only to wait"
 
     desktop.move(window, (90, 70))
     expect_pulse(desktop, (90, 70))
@@ -112,9 +124,9 @@ def test_refused_it_returns_as_it_was_wherever_it_was(desktop, program):
     window = expect_question(desktop, (90, 70))
 
     desktop.click(window, ON_ACCEPT)
-    plain = view("PlainHeart").tobytes()
+    plain = views(desktop, "PlainHeart")
     wait_for(
-        "the plain heart", lambda: desktop.screenshot(desktop.position(window)).tobytes() == plain
+        "the plain heart", lambda: desktop.screenshot(desktop.position(window)).tobytes() in plain
     )
     assert program.status() == 0
 
@@ -123,7 +135,16 @@ def test_accepted_it_drifts_down_and_right_and_ends(desktop, program):
     program.start()
     window = expect_question(desktop)
     window.change_attributes(event_mask=X.StructureNotifyMask)
+
+    def gone():
+        # Keeps waking the program, so that its clock and not its sleep sets the pace.
+        desktop.click_again()
+        return not desktop.windows()
+
+    start = time.monotonic()
     desktop.click(window, ON_ACCEPT)
+    wait_for("the end of the drift", gone)
+    assert time.monotonic() - start > 1, "six steps take 1.2 s, or longer on a busy machine"
     assert program.status() == 0
 
     # A manager reports screen positions in events of its own making.
