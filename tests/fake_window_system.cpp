@@ -94,8 +94,11 @@ PictureHandle FakeWindowSystem::CreatePicture(int width, int height) {
   return PictureHandle{pictures.size() - 1};
 }
 
-void FakeWindowSystem::SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) {
-  At(At(pictures, picture), y).assign(row.begin(), row.end());
+void FakeWindowSystem::SetPixels(PictureHandle picture, Rect area, std::span<const Pixel> sent) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::copy_n(sent.begin() + std::ptrdiff_t{y - area.top} * area.Width(), area.Width(),
+                At(At(pictures, picture), y).begin() + area.left);
+  }
 }
 
 void FakeWindowSystem::Draw(Rect area, Pixel ground, std::span<const PlacedPicture> scene) {

@@ -35,7 +35,7 @@ class FakeWindowSystem final : public WindowSystem {
   std::optional<Event> WaitForEvent(std::chrono::milliseconds timeout) override;
 
   PictureHandle CreatePicture(int width, int height) override;
-  void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) override;
+  void SetPixels(PictureHandle picture, Rect area, std::span<const Pixel> sent) override;
   void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> scene) override;
 
   bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int width,

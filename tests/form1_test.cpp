@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -75,9 +74,10 @@ struct Program {
         Rect::At(origin, picture.Width(), picture.Height()).ClippedTo({0, 0, 461, 454});
     for (int y = area.top; y < area.bottom; ++y) {
       const auto& shown = system.pixels.at(static_cast<std::size_t>(y));
-      if (!std::equal(shown.begin() + area.left, shown.begin() + area.right,
-                      picture.Row(y - origin.y).begin())) {
-        return false;
+      for (int x = area.left; x < area.right; ++x) {
+        if (shown.at(static_cast<std::size_t>(x)) != picture.At(x - origin.x, y - origin.y)) {
+          return false;
+        }
       }
     }
     return true;

@@ -66,7 +66,8 @@ class WindowSystem {
 
   // The display keeps the window's pictures, so that their pixels have to reach it only once.
   virtual PictureHandle CreatePicture(int width, int height) = 0;
-  virtual void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) = 0;
+  // `pixels` runs row by row from the top.
+  virtual void SetPixels(PictureHandle picture, Rect area, std::span<const Pixel> pixels) = 0;
   // Changes all of `area` at one stroke, to the pictures laid in order on a plain ground. The
   // window keeps the result and repaints itself from it.
   virtual void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) = 0;

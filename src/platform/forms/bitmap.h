@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "platform/forms/failure.h"
 #include "platform/forms/little_endian.h"
@@ -30,15 +29,10 @@ class Bitmap {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // Rows are counted from the top.
-  std::vector<platform::Pixel> Row(int y) const {
-    auto bgr = rows_.subspan(static_cast<std::size_t>(height_ - 1 - y) * Stride());
-    std::vector<platform::Pixel> row(static_cast<std::size_t>(width_));
-    for (platform::Pixel& pixel : row) {
-      pixel = static_cast<platform::Pixel>(bgr[2] << 16 | bgr[1] << 8 | bgr[0]);
-      bgr = bgr.subspan(3);
-    }
-    return row;
+  platform::Pixel At(int x, int y) const {
+    const auto row = static_cast<std::size_t>(height_ - 1 - y);
+    const auto bgr = rows_.subspan(row * Stride() + static_cast<std::size_t>(x) * 3);
+    return static_cast<platform::Pixel>(bgr[2] << 16 | bgr[1] << 8 | bgr[0]);
   }
 
  private:

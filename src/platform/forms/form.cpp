@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <utility>
 
 #include "platform/forms/failure.h"
@@ -16,6 +17,10 @@ using platform::Pixel;
 // Shows wherever neither a picture nor the window's region hides it.
 constexpr Pixel kBackground = 0xFFFFFF;
 
+// Pictures are sent in bands of this size. The start is slower with single rows, which take many
+// writes, and with whole pictures, which take fresh memory.
+constexpr int kPixelsPerBand = 12 * 1024;
+
 // Stands in for "forever" while no timer runs.
 constexpr Duration kLongestWait = std::chrono::hours(1);
 
@@ -23,6 +28,17 @@ Rect CentredOn(Rect screen, int width, int height) {
   const Point origin{screen.left + (screen.Width() - width) / 2,
                      screen.top + (screen.Height() - height) / 2};
   return Rect::At(origin, width, height);
+}
+
+std::vector<Pixel> PixelsOf(const Bitmap& picture, Rect area) {
+  std::vector<Pixel> pixels(static_cast<std::size_t>(area.Width() * area.Height()));
+  auto next = pixels.begin();
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      *next++ = picture.At(x, y);
+    }
+  }
+  return pixels;
 }
 
 }  // namespace
@@ -183,10 +199,11 @@ platform::PictureHandle Form::SendOnce(const Bitmap& picture) {
   if (const auto sent = sent_pictures_.find(&picture); sent != sent_pictures_.end()) {
     return sent->second;
   }
-  // Row by row, because obtaining the memory for a whole picture would slow the start.
   const platform::PictureHandle handle = Window().CreatePicture(picture.Width(), picture.Height());
-  for (int y = 0; y < picture.Height(); ++y) {
-    Window().SetPictureRow(handle, y, picture.Row(y));
+  const int rows = std::max(1, kPixelsPerBand / picture.Width());
+  for (int top = 0; top < picture.Height(); top += rows) {
+    const Rect band{0, top, picture.Width(), std::min(top + rows, picture.Height())};
+    Window().SetPixels(handle, band, PixelsOf(picture, band));
   }
   return sent_pictures_[&picture] = handle;
 }

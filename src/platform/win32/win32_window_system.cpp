@@ -64,21 +64,25 @@ class Canvas {
     SelectObject(context_.get(), pixels_.get());
   }
 
-  // Stretches one row of pixels over `area`.
-  void Fill(Rect area, std::span<const Pixel> row) {
-    const int width = static_cast<int>(row.size());
+  void SetPixels(Rect area, std::span<const Pixel> pixels) const {
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = 1;
+    format.bmiHeader.biWidth = area.Width();
+    format.bmiHeader.biHeight = -area.Height();  // Negative for rows from the top.
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
-    StretchDIBits(context_.get(), area.left, area.top, area.Width(), area.Height(), 0, 0, width, 1,
-                  row.data(), &format, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(Context(), area.left, area.top, area.Width(), area.Height(), 0, 0, area.Width(),
+                  area.Height(), pixels.data(), &format, DIB_RGB_COLORS, SRCCOPY);
+  }
+
+  void Fill(Rect area, Pixel colour) const {
+    SelectObject(Context(), GetStockObject(DC_BRUSH));
+    SetDCBrushColor(Context(), RGB(colour >> 16, colour >> 8, colour));
+    PatBlt(Context(), area.left, area.top, area.Width(), area.Height(), PATCOPY);
   }
 
   void CopyTo(HDC target, Rect part, Point at) const {
-    BitBlt(target, at.x, at.y, part.Width(), part.Height(), context_.get(), part.left, part.top,
+    BitBlt(target, at.x, at.y, part.Width(), part.Height(), Context(), part.left, part.top,
            SRCCOPY);
   }
 
@@ -178,12 +182,12 @@ class Win32WindowSystem final : public WindowSystem {
     return PictureHandle{pictures_.size() - 1};
   }
 
-  void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) override {
-    Picture(picture).Fill(Rect::At({0, y}, static_cast<int>(row.size()), 1), row);
+  void SetPixels(PictureHandle picture, Rect area, std::span<const Pixel> pixels) override {
+    Picture(picture).SetPixels(area, pixels);
   }
 
   void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) override {
-    canvas_->Fill(area, {&ground, 1});
+    canvas_->Fill(area, ground);
     for (const auto& [picture, part, at] : pictures) {
       Picture(picture).CopyTo(canvas_->Context(), part, at);
     }

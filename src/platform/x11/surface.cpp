@@ -47,7 +47,6 @@ Surface::Surface(const Connection& connection, xcb_window_t window, int width, i
       bounds_{0, 0, width, height},
       visual_(RootVisual(connection.Screen())),
       format_(FormatOfDepth(xcb_get_setup(x_), connection.Screen().root_depth)),
-      draft_(CreatePixmap(format_.depth, bounds_)),
       pixels_(CreatePixmap(format_.depth, bounds_)),
       context_(xcb_generate_id(x_)) {
   // Or the server would answer every copy with an event, and wake the program for nothing.
@@ -66,23 +65,23 @@ PictureHandle Surface::CreatePicture(int width, int height) const {
   return PictureHandle{CreatePixmap(format_.depth, {0, 0, width, height})};
 }
 
-void Surface::SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) const {
-  const std::vector<std::uint8_t> bytes = Encode(row);
+void Surface::SetPixels(PictureHandle picture, Rect area, std::span<const Pixel> pixels) const {
+  const xcb_rectangle_t to = ToNative(area);
+  const std::vector<std::uint8_t> bytes = Encode(pixels, to.width);
   xcb_put_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_pixmap_t>(picture), context_,
-                static_cast<std::uint16_t>(row.size()), 1, 0, static_cast<std::int16_t>(y), 0,
-                format_.depth, static_cast<std::uint32_t>(bytes.size()), bytes.data());
+                to.width, to.height, to.x, to.y, 0, format_.depth,
+                static_cast<std::uint32_t>(bytes.size()), bytes.data());
 }
 
 void Surface::Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) const {
   const std::uint32_t colour = InVisual(ground);
   const xcb_rectangle_t native = ToNative(area);
   xcb_change_gc(x_, context_, XCB_GC_FOREGROUND, &colour);
-  xcb_poly_fill_rectangle(x_, draft_, context_, 1, &native);
+  xcb_poly_fill_rectangle(x_, pixels_, context_, 1, &native);
   for (const auto& [picture, part, at] : pictures) {
-    Copy(static_cast<xcb_pixmap_t>(picture), part, draft_, at);
+    Copy(static_cast<xcb_pixmap_t>(picture), part, pixels_, at);
   }
 
-  Copy(draft_, area, pixels_, area.Origin());
   // Set anew each time, because a server is free to copy a background when it is set.
   xcb_change_window_attributes(x_, window_, XCB_CW_BACK_PIXMAP, &pixels_);
   // Clearing the area would do too, but is far slower through a ragged shape.
@@ -100,24 +99,26 @@ std::uint32_t Surface::InVisual(Pixel pixel) const {
          InMask(pixel, visual_.blue_mask);
 }
 
-std::vector<std::uint8_t> Surface::Encode(std::span<const Pixel> row) const {
+std::vector<std::uint8_t> Surface::Encode(std::span<const Pixel> pixels, std::size_t width) const {
   const std::size_t size = format_.bits_per_pixel / 8U;
   const std::size_t pad = format_.scanline_pad / 8U;
   const bool low_byte_first = xcb_get_setup(x_)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-  std::vector<std::uint8_t> bytes((row.size() * size + pad - 1) / pad * pad);
+  const std::size_t stride = (width * size + pad - 1) / pad * pad;
+  std::vector<std::uint8_t> bytes(pixels.size() / width * stride);
 
   // Nearly every display lays out its pixels as we do. Converting them would slow the start.
   if (size == sizeof(Pixel) && low_byte_first == (std::endian::native == std::endian::little) &&
       visual_.red_mask == 0xFF0000 && visual_.green_mask == 0xFF00 && visual_.blue_mask == 0xFF) {
-    std::memcpy(bytes.data(), row.data(), row.size_bytes());
+    std::memcpy(bytes.data(), pixels.data(), pixels.size_bytes());
     return bytes;
   }
 
-  auto next = bytes.begin();
-  for (const Pixel pixel : row) {
-    const std::uint32_t value = InVisual(pixel);
+  for (std::size_t n = 0; n < pixels.size(); ++n) {
+    const std::uint32_t value = InVisual(pixels[n]);
+    const std::size_t start = n / width * stride + n % width * size;
     for (std::size_t i = 0; i < size; ++i) {
-      *next++ = static_cast<std::uint8_t>(value >> 8 * (low_byte_first ? i : size - 1 - i));
+      bytes[start + i] =
+          static_cast<std::uint8_t>(value >> 8 * (low_byte_first ? i : size - 1 - i));
     }
   }
   return bytes;

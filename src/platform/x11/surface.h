@@ -18,7 +18,7 @@ class Surface {
   Surface(const Connection& connection, xcb_window_t window, int width, int height);
 
   PictureHandle CreatePicture(int width, int height) const;
-  void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) const;
+  void SetPixels(PictureHandle picture, Rect area, std::span<const Pixel> pixels) const;
   void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) const;
 
   // Cuts the window to the union of `rectangles`, for the eye and for the mouse.
@@ -30,15 +30,14 @@ class Surface {
   void Copy(xcb_drawable_t source, Rect part, xcb_drawable_t target, Point at) const;
   void ApplyMask(xcb_pixmap_t mask) const;
   std::uint32_t InVisual(Pixel pixel) const;
-  std::vector<std::uint8_t> Encode(std::span<const Pixel> row) const;
+  std::vector<std::uint8_t> Encode(std::span<const Pixel> pixels, std::size_t width) const;
 
   xcb_connection_t* x_;
   xcb_window_t window_;
   Rect bounds_;
   const xcb_visualtype_t& visual_;
   const xcb_format_t& format_;
-  xcb_pixmap_t draft_;   // A drawing is put together here, where no exposure can show it half done.
-  xcb_pixmap_t pixels_;  // The window's background.
+  xcb_pixmap_t pixels_;
   xcb_gcontext_t context_;
 };
 

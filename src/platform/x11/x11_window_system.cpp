@@ -75,8 +75,8 @@ class X11WindowSystem final : public WindowSystem {
     return surface_->CreatePicture(width, height);
   }
 
-  void SetPictureRow(PictureHandle picture, int y, std::span<const Pixel> row) override {
-    surface_->SetPictureRow(picture, y, row);
+  void SetPixels(PictureHandle picture, Rect area, std::span<const Pixel> pixels) override {
+    surface_->SetPixels(picture, area, pixels);
   }
 
   void Draw(Rect area, Pixel ground, std::span<const PlacedPicture> pictures) override {
