@@ -4,7 +4,7 @@ import struct
 import time
 
 from desktop import BACKDROP, WINDOW_SIZE, wait_for
-from PIL import Image
+from PIL import Image, ImageChops
 from programs import ROOT
 from Xlib import X
 
@@ -43,10 +43,18 @@ def view(heart, refuse=None, accept=None, outline=HEART):
     return Image.composite(window, Image.new("RGB", WINDOW_SIZE, BACKDROP), outline)
 
 
-def views(desktop, *pictures, outline=HEART):
-    """The screenshots that pass on `desktop`, each pixel for pixel."""
-    shapes = outline, desktop.shape_quirk(outline)
-    return {view(*pictures, outline=shape).tobytes() for shape in shapes}
+def expect_view(desktop, locate, *pictures, outline=HEART):
+    """Waits for a view at `locate()`: exactly as it should be, or exactly as the quirk has it."""
+    misshapen = desktop.shape_quirk(outline)
+    exact, quirky = (view(*pictures, outline=shape) for shape in (outline, misshapen))
+    # Nothing paints what the quirk shows outside the outline, so that can have any colour.
+    unpainted = ImageChops.subtract(misshapen, outline)
+
+    def seen():
+        shot = desktop.screenshot(locate())
+        return shot == exact or Image.composite(quirky, shot, unpainted) == quirky
+
+    wait_for(pictures, seen)
 
 
 def expect_question(desktop, position=CENTRED, outline=HEART):
@@ -66,8 +74,7 @@ def expect_pulse(desktop, position=CENTRED, outline=HEART):
         "RefuseGlyphSmall",
         "AcceptGlyphLarge",
     ):
-        expected = views(desktop, "LetteredHeart", *glyphs, outline=outline)
-        wait_for(glyphs, lambda: desktop.screenshot(position).tobytes() in expected)
+        expect_view(desktop, lambda: position, "LetteredHeart", *glyphs, outline=outline)
 
 
 def refuse(desktop, window):
@@ -124,10 +131,7 @@ def test_refused_it_returns_as_it_was_wherever_it_was(desktop, program):
     window = expect_question(desktop, (90, 70))
 
     desktop.click(window, ON_ACCEPT)
-    plain = views(desktop, "PlainHeart")
-    wait_for(
-        "the plain heart", lambda: desktop.screenshot(desktop.position(window)).tobytes() in plain
-    )
+    expect_view(desktop, lambda: desktop.position(window), "PlainHeart")
     assert program.status() == 0
 
 
