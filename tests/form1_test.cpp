@@ -21,8 +21,8 @@ using platform::Event;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr Rect kRefuseButton{126, 51, 200, 109};
-constexpr Rect kAcceptButton{132, 123, 240, 223};
+constexpr Point kRefuseCorner{126, 51};
+constexpr Point kAcceptCorner{132, 123};
 constexpr Rect kBothButtons{126, 51, 240, 223};
 constexpr Point kOnRefuse{160, 80};
 constexpr Point kOnAccept{180, 170};
@@ -84,7 +84,7 @@ struct Program {
   }
 
   bool ShowsButtons(const Bitmap& refuse, const Bitmap& accept) const {
-    return Shows(refuse, kRefuseButton.Origin()) && Shows(accept, kAcceptButton.Origin());
+    return Shows(refuse, kRefuseCorner) && Shows(accept, kAcceptCorner);
   }
 
   platform::FakeWindowSystem system;
